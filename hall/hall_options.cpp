@@ -1,30 +1,53 @@
 #include "hall_options.h"
 
+#include <arpa/inet.h>
+
 #include <charconv>
+#include <cstdint>
+
+#include "hall_paths.h"
 
 namespace korvane::hall {
 
 const char kHallHelp[] =
-    "Usage: korvane-hall [OPTIONS]          serve the hall of fame\n"
-    "       korvane-hall verify FILE        replay a recording and print each game's score\n"
+    "Usage: korvane-hall [OPTIONS]               serve the hall of fame\n"
+    "       korvane-hall verify FILE [--seed N]  check a recording as the hall would (N:\n"
+    "                                            the ticket's seed, if known)\n"
+    "       korvane-hall hide ID --reason TEXT   take a score out of the table\n"
+    "       korvane-hall unhide ID               put it back\n"
     "       korvane-hall --help | --version\n"
     "\n"
     "A hall of fame whose every score is proven: a score is stored only when replaying its\n"
     "recording with the game's engine gives exactly that score.\n"
     "\n"
-    "  --database FILE|URL     SQLite file (default hall.sqlite in the project folder), or\n"
-    "                          postgresql://USER[:PASSWORD]@HOST[:PORT]/DB\n"
-    "  --port N                port to listen on (default 8643)\n"
-    "  --listen ADDRESS        address to listen on (default 127.0.0.1)\n"
-    "  --web DIR               the browser build served under /play/ (default: the build's\n"
-    "                          page folder, build-web in the project folder)\n"
-    "  --ticket-lifetime SECS  how long a ticket is valid (default 7200)\n"
-    "  --threads N             requests handled at once (default 8)\n"
-    "  --max-frames N          the longest game a replay runs, in frames (default 2000000)\n"
-    "  --help, --version       show this help or the version and exit\n"
+    "  --database FILE|URL        SQLite file, or postgresql://USER@HOST[:PORT]/DB\n"
+    "                             (default: /var/lib/korvane-hall/hall.sqlite when installed,\n"
+    "                             hall.sqlite in the project folder when run from its build)\n"
+    "  --db-password-file FILE    PostgreSQL's password, from the file's first line\n"
+    "                             (PGPASSWORD is read too; a password in the URL shows in ps)\n"
+    "  --port N                   port to listen on (default 8643)\n"
+    "  --listen ADDRESS           IPv4 or IPv6 address to listen on (default 127.0.0.1)\n"
+    "  --web DIR                  the browser build served under /play/ (default: the\n"
+    "                             installed one, or build-web in the project folder)\n"
+    "  --ticket-lifetime SECS     how long a ticket is valid (default 7200)\n"
+    "  --max-frames N             the longest game a replay runs, in frames (default 2000000)\n"
+    "  --threads N                event loops serving HTTP (default: one per core)\n"
+    "  --replay-workers N         replays at once (default: one per core)\n"
+    "  --replay-queue N           submissions waiting for a replay before 503 (default 64)\n"
+    "  --max-connections N        connections at once (default 1000)\n"
+    "  --max-connections-per-address N   from one address (default 32)\n"
+    "  --request-timeout SECS     for a request's headers and body together (default 30)\n"
+    "  --idle-timeout SECS        for a connection with nothing to say (default 15)\n"
+    "  --tickets-per-minute N     tickets one address may take a minute (default 30)\n"
+    "  --open-tickets N           tickets one address may hold unused (default 10)\n"
+    "  --submissions-per-minute N scores one address may send a minute (default 30)\n"
+    "  --trusted-proxy ADDRESS    a proxy whose X-Forwarded-For names the client\n"
+    "                             (repeatable; its requests may also read /metrics)\n"
+    "  --reason TEXT              why a score is hidden (hide)\n"
+    "  --help, --version          show this help or the version and exit\n"
     "\n"
-    "verify exits 0 when every game replays as recorded, 3 at the first difference, 2 for a\n"
-    "file that cannot be read or is not a recording.\n";
+    "verify exits 0 when the hall would take the game, 3 when it would refuse it (saying\n"
+    "why, as the hall would), 2 for a file that cannot be read.\n";
 
 namespace {
 
@@ -33,22 +56,73 @@ bool ParseInt(const std::string& text, int64_t lo, int64_t hi, int64_t& out) {
     return err == std::errc() && ptr == text.data() + text.size() && out >= lo && out <= hi;
 }
 
+bool IsAddress(const std::string& text) {
+    unsigned char buffer[16];
+    return inet_pton(AF_INET, text.c_str(), buffer) == 1 ||
+           inet_pton(AF_INET6, text.c_str(), buffer) == 1;
+}
+
+// An option that takes a count: its name, the field, and its range.
+struct CountOption {
+    const char* name;
+    int HallOptions::*field;
+    int64_t lo, hi;
+};
+
+const CountOption kCounts[] = {
+    {"--port", &HallOptions::port, 1, 65535},
+    {"--threads", &HallOptions::httpThreads, 1, 256},
+    {"--replay-workers", &HallOptions::replayWorkers, 1, 256},
+    {"--replay-queue", &HallOptions::replayQueue, 1, 100000},
+    {"--max-connections", &HallOptions::maxConnections, 1, 1000000},
+    {"--max-connections-per-address", &HallOptions::maxConnectionsPerAddress, 1, 1000000},
+    {"--request-timeout", &HallOptions::requestTimeout, 1, 3600},
+    {"--idle-timeout", &HallOptions::idleTimeout, 1, 3600},
+    {"--tickets-per-minute", &HallOptions::ticketsPerMinute, 1, 1000000},
+    {"--open-tickets", &HallOptions::openTickets, 1, 1000000},
+    {"--submissions-per-minute", &HallOptions::submissionsPerMinute, 1, 1000000},
+};
+
+// A subcommand's word and its one argument, or nothing when args start with an option.
+bool Subcommand(const std::vector<std::string>& args, HallOptions& o, std::string& why) {
+    const std::string& word = args[0];
+    if (word != "verify" && word != "hide" && word != "unhide") return true;
+    if (args.size() < 2) {
+        why = "usage: korvane-hall " + word + (word == "verify" ? " FILE" : " ID");
+        return false;
+    }
+    if (word == "verify") {
+        o.mode = HallOptions::Mode::Verify;
+        o.file = args[1];
+        int64_t seed = 0;
+        if (args.size() == 4 && args[2] == "--seed" && ParseInt(args[3], 0, INT64_MAX, seed)) {
+            o.ticketSeed = static_cast<uint64_t>(seed);
+        } else if (args.size() != 2) {
+            why = "usage: korvane-hall verify FILE [--seed N]";
+            return false;
+        }
+        return true;
+    }
+    o.mode = word == "hide" ? HallOptions::Mode::Hide : HallOptions::Mode::Unhide;
+    if (!ParseInt(args[1], 1, INT64_MAX, o.scoreId)) {
+        why = "not a score's id: '" + args[1] + "'";
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::optional<HallOptions> ParseHallOptions(const std::vector<std::string>& args,
                                             std::string& why) {
     HallOptions o;
-    o.database = KORVANE_SOURCE_DIR "/hall.sqlite";
-    o.webDir = KORVANE_SOURCE_DIR "/build-web";
+    o.database = DefaultDatabase();
+    o.webDir = DefaultWebDir();
     size_t i = 0;
-    if (!args.empty() && args[0] == "verify") {
-        if (args.size() != 2) {
-            why = "usage: korvane-hall verify FILE";
-            return std::nullopt;
-        }
-        o.mode = HallOptions::Mode::Verify;
-        o.verifyFile = args[1];
-        return o;
+    if (!args.empty()) {
+        if (!Subcommand(args, o, why)) return std::nullopt;
+        if (o.mode == HallOptions::Mode::Verify) return o;
+        if (o.mode != HallOptions::Mode::Serve) i = 2;
     }
     for (; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -60,24 +134,40 @@ std::optional<HallOptions> ParseHallOptions(const std::vector<std::string>& args
         }
         const std::string& v = args[++i];
         int64_t n = 0;
-        if (a == "--database" && !v.empty()) {
+        const CountOption* count = nullptr;
+        for (const CountOption& c : kCounts) {
+            if (a == c.name) count = &c;
+        }
+        if (count && ParseInt(v, count->lo, count->hi, n)) {
+            o.*(count->field) = static_cast<int>(n);
+        } else if (count) {
+            why = "bad value '" + v + "' for " + a + ": " + std::to_string(count->lo) + " to " +
+                  std::to_string(count->hi);
+            return std::nullopt;
+        } else if (a == "--database" && !v.empty()) {
             o.database = v;
-        } else if (a == "--listen" && !v.empty()) {
+        } else if (a == "--db-password-file" && !v.empty()) {
+            o.passwordFile = v;
+        } else if (a == "--listen" && IsAddress(v)) {
             o.listen = v;
+        } else if (a == "--trusted-proxy" && IsAddress(v)) {
+            o.trustedProxies.push_back(v);
         } else if (a == "--web") {
             o.webDir = v;
-        } else if (a == "--port" && ParseInt(v, 1, 65535, n)) {
-            o.port = static_cast<int>(n);
+        } else if (a == "--reason") {
+            o.reason = v;
         } else if (a == "--ticket-lifetime" && ParseInt(v, 1, 366 * 86400, n)) {
             o.ticketLifetime = n;
         } else if (a == "--max-frames" && ParseInt(v, 1, int64_t{1} << 40, n)) {
             o.maxFrames = n;
-        } else if (a == "--threads" && ParseInt(v, 1, 256, n)) {
-            o.threads = static_cast<int>(n);
         } else {
             why = "bad option '" + a + " " + v + "' (see --help)";
             return std::nullopt;
         }
+    }
+    if (o.mode == HallOptions::Mode::Hide && o.reason.empty()) {
+        why = "usage: korvane-hall hide ID --reason TEXT";
+        return std::nullopt;
     }
     return o;
 }

@@ -1,10 +1,11 @@
 #pragma once
-// The hall's data: tickets and verified scores, in SQLite (one file) or PostgreSQL (shared
-// by several servers). Every statement binds its values; ranks are computed from the data,
-// never kept, so any number of servers may write at once.
+// The hall's data: tickets and verified scores, in SQLite (one file, one hall) or PostgreSQL
+// (shared by several halls). Every statement binds its values. The ranked table is served
+// from memory (score_table.h); this is what it is loaded from and what a write changes.
 
 #include <QSqlDatabase>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -46,35 +47,60 @@ struct ScoreRow {
     std::string date;  // ISO 8601, UTC
 };
 
-struct Stored {
-    int64_t id = 0;
-    int64_t rank = 0;
+struct StoredRecording {
+    bool hidden = false;
+    std::string text;
 };
+
+// The PostgreSQL channel on which every hall tells the others of a change to the table.
+constexpr const char kTableChannel[] = "korvane_hall_table";
+
+// PostgreSQL's password from the first line of a file (none for no path); why when it
+// cannot be read.
+std::string ReadPasswordFile(const std::string& path, std::string& why);
 
 class Store {
   public:
-    // FILE for SQLite, postgresql://USER[:PASSWORD]@HOST[:PORT]/DB for PostgreSQL.
-    explicit Store(std::string database);
+    // FILE for SQLite, postgresql://USER[:PASSWORD]@HOST[:PORT]/DB for PostgreSQL; password
+    // (from a file) is used when the URL has none (libpq also reads PGPASSWORD).
+    explicit Store(std::string database, std::string password = "");
 
     // Connects and brings the schema to the current version; the reason when it cannot.
     bool Open(std::string& why);
 
-    Ticket CreateTicket(int64_t now, int64_t lifetimeSeconds);
+    // A fresh ticket for address, or nothing when address already holds maxOpen tickets
+    // neither used nor expired.
+    std::optional<Ticket> CreateTicket(const std::string& address, int64_t now,
+                                       int64_t lifetimeSeconds, int64_t maxOpen);
     std::optional<Ticket> FindTicket(const std::string& id);
-    // Uses the ticket and stores the score at once; nothing when the ticket was used or had
-    // expired by then (another request won it).
-    std::optional<Stored> StoreScore(const NewScore& score, int64_t now);
-    std::vector<ScoreRow> TopScores(int limit, int offset);
-    std::optional<std::string> Recording(int64_t id);
+    // Uses the ticket up: true when this call did (of any number racing, on any hall, one).
+    bool SpendTicket(const std::string& id, int64_t now);
+    // Stores a verified score of a spent ticket and tells the other halls (payload); the id.
+    ScoreRow StoreScore(const NewScore& score, int64_t now, const std::string& payload);
+    void DeleteOldTickets(int64_t now);
+    int64_t OpenTickets(int64_t now);
+
+    // The visible scores best first (equal scores by id) from the first at or below score,
+    // skipping skip of them; rank left 0.
+    std::vector<ScoreRow> RowsFrom(std::optional<int32_t> score, int64_t skip, int limit);
+    std::optional<ScoreRow> Row(int64_t id);
+    // How many visible scores there are of each value, and the highest id among them.
+    std::map<int32_t, int64_t> ScoreCounts(int64_t& maxId);
+    std::optional<StoredRecording> Recording(int64_t id);
+
+    // An operator's hide or unhide; false when there is no such score.
+    bool SetHidden(int64_t id, bool hidden, const std::string& reason);
+    // Bumped by every change made from outside the halls' own submissions.
+    int64_t Generation();
 
     bool postgres() const { return postgres_; }
-
-  private:
     // This thread's own connection: Qt SQL connections belong to the thread that made them.
     QSqlDatabase Connection();
     bool Configure(QSqlDatabase& db, std::string& why) const;
 
+  private:
     std::string database_;
+    std::string password_;
     bool postgres_ = false;
 };
 
