@@ -454,6 +454,33 @@ def case_two_halls(hall):
     other.stop()
 
 
+def case_secrets(hall):
+    """The database's password is never printed: not in a hall's start line, nor when it
+    cannot open the database, nor by the operator's commands. A URL may name the server's
+    socket folder instead of a host."""
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))  # nothing listens there
+        down = "postgresql://hall:s3cret@127.0.0.1:%d/x?password=s3cret" % s.getsockname()[1]
+        for command in [[], ["hide", "1", "--reason", "x"]]:
+            run = subprocess.run([HALL] + command + ["--database", down], capture_output=True,
+                                 text=True, timeout=60)
+            said = run.stdout + run.stderr
+            check(run.returncode == 1 and "hall:***@" in said and "s3cret" not in said,
+                  "the password masked in a refusal: %s" % said)
+    if not PG:
+        return
+    folder = os.environ["HALL_TEST_POSTGRES_SOCKET"]
+    for url in [hall.db.replace("hall@", "hall:s3cret@"),  # the test's server takes any
+                "postgresql://hall@/%s?host=%s&port=%s" % (hall.name, folder, os.environ["PGPORT"])]:
+        other = Hall.__new__(Hall)
+        other.tmp, other.name, other.db, other.web, other.extra = hall.tmp, "other", url, hall.web, hall.extra
+        other.start()
+        check(other.request("POST", "/api/tickets")[0] == 201, "a ticket through " + url)
+        other.stop()
+        said = open(other.logfile).read()
+        check("hall of fame on" in said and "s3cret" not in said, "the start line masked: %s" % said)
+
+
 LIVE = ["--live-pace-window", "2", "--live-late-ms", "500", "--live-stall", "1"]  # seconds of game show it
 
 
