@@ -6,7 +6,7 @@ on the PostgreSQL that run_postgres.sh started (HALL_TEST_POSTGRES, a database p
 Valid games come from hall-recording: the headless run of one game with the ticket's seed.
 Nothing waits a fixed time: every wait polls for its condition until a deadline.
 """
-import bisect, calendar, http.client, json, os, re, resource, shlex, shutil, signal, socket, sqlite3, subprocess, sys, tempfile, threading, time
+import atexit, bisect, calendar, http.client, json, os, re, resource, shlex, shutil, signal, socket, sqlite3, subprocess, sys, tempfile, threading, time
 import unicodedata, urllib.parse
 
 CASE, HALL, RECORDER = sys.argv[1:4]
@@ -61,6 +61,7 @@ class Hall:
         self.proc = subprocess.Popen([HALL, "--database", self.db, "--port", str(self.port),
                                       "--web", self.web] + self.extra,
                                      stdout=self.log, stderr=self.log, preexec_fn=self.preexec)
+        atexit.register(lambda proc=self.proc: proc.poll() is None and proc.kill())  # a case that failed
         if not until(lambda: self.proc.poll() is not None or self.connects()):
             raise RuntimeError("korvane-hall did not start")
 
@@ -494,6 +495,33 @@ def case_db_restart(hall):
     other.stop()
 
 
+def case_secrets(hall):
+    """The database's password is never printed: not in a hall's start line, nor when it
+    cannot open the database, nor by the operator's commands. A URL may name the server's
+    socket folder instead of a host."""
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))  # nothing listens there
+        down = "postgresql://hall:s3cret@127.0.0.1:%d/x?password=s3cret" % s.getsockname()[1]
+        for command in [[], ["hide", "1", "--reason", "x"]]:
+            run = subprocess.run([HALL] + command + ["--database", down], capture_output=True,
+                                 text=True, timeout=60)
+            said = run.stdout + run.stderr
+            check(run.returncode == 1 and "hall:***@" in said and "s3cret" not in said,
+                  "the password masked in a refusal: %s" % said)
+    if not PG:
+        return
+    folder = os.environ["HALL_TEST_POSTGRES_SOCKET"]
+    for url in [hall.db.replace("hall@", "hall:s3cret@"),  # the test's server takes any
+                "postgresql://hall@/%s?host=%s&port=%s" % (hall.name, folder, os.environ["PGPORT"])]:
+        other = Hall.__new__(Hall)
+        other.tmp, other.name, other.db, other.web, other.extra = hall.tmp, "other", url, hall.web, hall.extra
+        other.start()
+        check(other.request("POST", "/api/tickets")[0] == 201, "a ticket through " + url)
+        other.stop()
+        said = open(other.logfile).read()
+        check("hall of fame on" in said and "s3cret" not in said, "the start line masked: %s" % said)
+
+
 LIVE = ["--live-pace-window", "2", "--live-late-ms", "500", "--live-stall", "1"]  # seconds of game show it
 
 
@@ -617,6 +645,7 @@ def case_live(hall):
     metric = 'korvane_hall_live_ended_total{result="abandoned"} 1'
     check(until(lambda: metric in hall.request("GET", "/metrics")[1]), "the stall counted abandoned")
     refused(lines(id, "# frame 3000\n"), "not-live", "after a stall")
+    until(lambda: score(t, "Stall")[0] != 409)  # its end being written
     refused(score(t, "Stall"), "not-live", "not stored")
     # A dialog the player holds longer than the window is a pause; but it must open there.
     t, live, id = open_live(hall)
@@ -792,6 +821,83 @@ def case_crowds(hall):
     for m in many:
         m.close()
     few.stop()
+
+
+def follow(hall, live, after=None):
+    """A watcher's thread and what it reads: each event's data lines, "end" and the end's data;
+    ids[0] the id of the last event read. after: the Last-Event-ID it comes back with."""
+    def read():
+        try:
+            c = http.client.HTTPConnection("127.0.0.1", hall.port, timeout=30)
+            c.request("GET", "/api/live/%s/stream" % live,
+                      headers={} if after is None else {"Last-Event-ID": str(after)})
+            for line in (l.decode().rstrip("\n") for l in c.getresponse()):
+                if line.startswith("id: "):
+                    ids[0] = int(line[4:])
+                elif line.startswith("data: ") or line == "event: end":
+                    events.append(line[6:] if line.startswith("data: ") else "end")
+        except (OSError, http.client.HTTPException):
+            pass  # its hall died
+    events, ids, watcher = [], [after], threading.Thread(target=read)
+    watcher.start()
+    return watcher, events, ids
+
+
+def case_takeover(hall):
+    """A live game outlives the hall that plays it: on PostgreSQL another hall takes it over
+    when the first is killed, on SQLite the same hall restarted; the games are stored with
+    their replayed scores, watchers come back with the last id they read and get the rest
+    once, and a game nobody carries on leaves the list."""
+    first = Hall(hall.tmp, "first", "--live-only", "--live-games-per-address", "8", *LIVE)
+    games = [open_live(first) for _ in range(5)]  # the last is left when its hall dies
+    played = [paced(live["seed"]) for _, live, _ in games]
+    # A watcher of the hall that dies, and (on PostgreSQL) one of the hall that takes over.
+    dying = follow(first, games[0][2])
+    start, sent, answers = time.time(), [[] for _ in games], [None] * 5
+    def play(k, on, **more):
+        rest = played[k][0].splitlines()[len([l for l in sent[k] if not l.startswith("#")]):]
+        answers[k] = play_live(on, games[k][2], "\n".join(rest) + "\n", played[k][1],
+                               sent=sent[k], start=start, **more)
+    players = [threading.Thread(target=play, args=(k, first), kwargs={"stop_at": 1500}) for k in range(5)]
+    [p.start() for p in players]
+    [p.join() for p in players]
+    check(until(lambda: len(dying[1]) >= len(sent[0])), "watched until the hall died")
+    if PG:
+        second = Hall.__new__(Hall)  # the same database, a hall of its own
+        second.tmp, second.name, second.db, second.web, second.extra = first.tmp, "second", first.db, first.web, first.extra
+        second.players = first.players
+        second.start()
+        staying = follow(second, games[0][2])
+        first.stop(signal.SIGKILL)
+    else:
+        first.stop()
+        second = first
+        second.start()
+    killed = time.time()
+    dying[0].join(30)
+    back = follow(second, games[0][2], dying[2][0])  # the dying hall's watcher comes back
+    players = [threading.Thread(target=play, args=(k, second)) for k in range(4)]
+    [p.start() for p in players]
+    answers[:4] = [None] * 4
+    first_taken = until(lambda: any(answers[:4]), 10) and time.time() - killed
+    [p.join() for p in players]
+    check(first_taken and first_taken < 4, "the first batch after the death taken within 3 s: %s" % first_taken)
+    check(answers[:4] == [(204, "")] * 4, "every game carried on to its end: %s" % answers)
+    for k in range(4):
+        stored = second.request("POST", "/api/scores", {"ticket": games[k][0]["ticket"], "name": "On"})
+        check(stored[0] == 201 and stored[1]["score"] == 10, "stored with its replayed score: %s" % (stored,))
+    back[0].join(30)
+    whole = sent[0] + ["end", '{"score":10}']
+    check(dying[1] + back[1] == whole, "came back and got the rest once: %d + %d of %d" % (
+        len(dying[1]), len(back[1]), len(whole)))
+    if PG:
+        staying[0].join(30)
+        check(staying[1] == whole, "the other hall's watcher got every line once: %s" % staying[1][-3:])
+    left = games[4][2]
+    check(until(lambda: left not in [g["id"] for g in second.request("GET", "/api/live")[1]["live"]], 20),
+          "a game nobody carried on leaves the list")
+    check(second.lines(left, "# frame 1600\n")[1].get("error") == "not-live", "abandoned")
+    second.stop()
 
 
 def case_metrics(hall):
